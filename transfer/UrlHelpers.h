@@ -10,6 +10,12 @@ QString ServerFromURL(const QString& URL);
 QString PathFromURL(const QString& URL);
 // The host shown when asking for a login: no scheme, no path and never any credentials.
 QString LoginHostFromURL(const QString& URL);
+// The address without its password, for showing it: "http://user:secret@host/f" gives
+// "http://user@host/f". Every address in the text that follows a "://" is cleaned; a text
+// without any "://" is taken as one address without a scheme. An address's user information
+// ends at the last "@" before the end of its host part (the first "/", "?" or "#"); the user
+// name, up to the first ":" of it, stays.
+QString URLWithoutPassword(const QString& Text);
 // The last component, whatever the separator ("/" or "\"); empty after a trailing separator.
 QString NameFromURL(const QString& Text);
 // Every "\" replaced by "/".

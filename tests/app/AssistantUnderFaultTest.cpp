@@ -3,8 +3,10 @@
 #include "controls/GlowButton.h"
 #include "tests/support/ClickButton.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/NginxServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedHttpServer.h"
+#include "tests/support/TestCertificate.h"
 #include "transfer/WebTransfer.h"
 
 #include <QDir>
@@ -105,6 +107,66 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ConnectionResetMidFile", "/reset/size=300000&at=100000/", "Transfer interrupted %FILE%"},
         FaultCase{"NoServerListening", nullptr, "Could not open %URL%"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// What the box says when the address itself is the trouble: a mirror whose certificate cannot
+// be verified, or whose address carries a password that must not be shown.
+struct AddressCase {
+    const char* name;
+    bool secure;
+    // The mirror's address, %PORT% standing for the server's port; the box's reason, where
+    // %PORT% is the same and %FILE% is the setup file's path on the server.
+    const char* mirror;
+    const char* reason;
+    friend void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AssistantAddressFault : public AssistantUnderFault, public testing::WithParamInterface<AddressCase> {};
+
+TEST_P(AssistantAddressFault, ErrorBoxSaysWhyWithoutThePassword)
+{
+    const AddressCase& test = GetParam();
+    TempDir tls;
+    std::unique_ptr<NginxServer> nginx;
+    quint16 port = m_server.port();
+    if (test.secure) {
+        const TestCertificate certificate = makeTestCertificate(tls.path(), QStringLiteral("IP:127.0.0.1"));
+        ASSERT_TRUE(certificate.ok);
+        tls.write(QStringLiteral("www/download/ver121/KXsetup64.exe"), "new");
+        nginx = std::make_unique<NginxServer>(tls.filePath(QStringLiteral("www")), QString(),
+                                              NginxServer::Tls{certificate.certificate, certificate.key});
+        ASSERT_TRUE(nginx->isRunning());
+        port = nginx->port();
+    }
+    const auto fill = [port](const char* text) {
+        return QString::fromLatin1(text)
+            .replace(QStringLiteral("%PORT%"), QString::number(port))
+            .replace(QStringLiteral("%FILE%"), QStringLiteral("download/ver121/KXsetup64.exe"));
+    };
+    qputenv("KAPLIX_DOWNLOAD_URL", fill(test.mirror).toLocal8Bit());
+    ModalAnswerer answerer({Ok, Ok, Ok});
+    auto form = Open();
+    form->WebTransfer->Timeout = 2;
+    QTest::mouseClick(form->Download3, Qt::LeftButton);
+
+    ASSERT_EQ(answerer.answered(), 2);
+    EXPECT_EQ(answerer.captions()[1], QStringLiteral("Error"));
+    EXPECT_EQ(answerer.messages()[1], QStringLiteral("The download failed\n") + fill(test.reason));
+    EXPECT_FALSE(answerer.messages()[1].contains(QStringLiteral("s3cret")));
+    ExpectTheOldFileAndNothingElse(*form);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirrors, AssistantAddressFault,
+    testing::Values(
+        AddressCase{"CertificateNotTrusted", true, "https://127.0.0.1:%PORT%",
+                    "The identity of the server 127.0.0.1:%PORT% could not be verified\n"
+                    "Could not open https://127.0.0.1:%PORT%/%FILE%"},
+        AddressCase{"PasswordInTheAddress", false, "http://alice:s3cret@127.0.0.1:%PORT%/garbage/line=junk",
+                    "Could not open http://alice@127.0.0.1:%PORT%/garbage/line=junk/%FILE%"},
+        AddressCase{"PasswordInASecureAddress", true, "https://alice:s3cret@127.0.0.1:%PORT%",
+                    "The identity of the server 127.0.0.1:%PORT% could not be verified\n"
+                    "Could not open https://alice@127.0.0.1:%PORT%/%FILE%"}),
+    [](const testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
 
 // A server that answers too slowly or not at all: the window goes on being served while the
 // user waits, and the progress dialog's Cancel ends the wait.

@@ -1,14 +1,24 @@
 #include "HostileFixture.h"
 
+#include "platform/InternetErrors.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/ModalAnswerer.h"
+#include "tests/support/NginxServer.h"
 #include "tests/support/ScriptedHttpServer.h"
+#include "tests/support/TestCertificate.h"
+#include "transfer/UrlHelpers.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QUrl>
 
 #include <ostream>
+#include <string_view>
 
 namespace {
+
+using namespace std::literals;
 
 class HostileHttp : public HostileFixture {
 protected:
@@ -48,7 +58,9 @@ class HostileHttpAnswer : public HostileHttp, public testing::WithParamInterface
 TEST_P(HostileHttpAnswer, EndsClearlyWithoutDamageOrStrayFiles)
 {
     const HostileCase& test = GetParam();
-    const QString url = server.url(QString::fromLatin1(test.path));
+    // A path asks the test server; a whole address is used as it is.
+    const QString path = QString::fromLatin1(test.path);
+    const QString url = path.startsWith(u'/') ? server.url(path) : path;
     TWebTransferItem* job = addJobOverOldFile(url);
     EXPECT_TRUE(executeServingTheLoop()) << "no event was handled during the run";
 
@@ -76,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ManyHeadersWithinReason", "/bigheaders/setup.exe?size=100&bytes=65536", {}, 100},
         HostileCase{"RedirectForever", "/loop/setup.exe", {"URLNotFound %URL%"}, -1},
         HostileCase{"RedirectToALocalFile", "/redirect/setup.exe?to=file:///etc/passwd", {"URLNotFound %URL%"}, -1},
+        HostileCase{"RedirectToFtp", "/redirect/setup.exe?to=ftp://127.0.0.1:1/setup.exe", {"URLNotFound %URL%"}, -1},
+        HostileCase{"FirstRequestToALocalFile", "file:///etc/passwd", {"URLNotFound %URL%"}, -1},
         HostileCase{"LengthLargerThanBody", "/claim/setup.exe?size=3000&length=6000",
                     {"Error 7", "ErrorInfo 7 Transfer interrupted %FILE%"}, -1},
         HostileCase{"LengthOfExabytes", "/claim/setup.exe?size=3000&length=9223372036854775807",
@@ -113,6 +127,258 @@ TEST_F(HostileHttp, BasicCredentialsDoNotFollowARedirectToAnotherHost)
               QStringList{QStringLiteral("ErrorInfo 401 Returned http error code 401")});
     EXPECT_EQ(readInside(QStringLiteral("setup.exe")), QByteArray("old"));
     EXPECT_EQ(events.log.last(), QStringLiteral("CopyDone"));
+}
+
+// A redirect to another name: the server would choose which file of the target directory
+// is written (CVE-2010-2252). With or without a file of that name there already.
+class HostileHttpRedirectName : public HostileHttp, public testing::WithParamInterface<bool> {};
+
+TEST_P(HostileHttpRedirectName, SavedNameIsTheRequestedOne)
+{
+    const bool otherNameExists = GetParam();
+    if (otherNameExists)
+        writeInside(QStringLiteral("SetupKAPLIX"), "other");
+    TWebTransferItem* job = engine.Items().Add();
+    job->URL = server.url(QStringLiteral("/redirect/to=")
+                          + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("/file/SetupKAPLIX?size=300")))
+                          + QStringLiteral("/SetupNoDb.exe"));
+    job->TargetDir = inside();
+    EXPECT_TRUE(executeServingTheLoop()) << "no event was handled during the run";
+
+    EXPECT_TRUE(job->Success()) << failures().join(u'|').toStdString();
+    EXPECT_EQ(readInside(QStringLiteral("SetupNoDb.exe")), bodyOf(300));
+    QStringList expected{QStringLiteral("SetupNoDb.exe")};
+    if (otherNameExists) {
+        EXPECT_EQ(readInside(QStringLiteral("SetupKAPLIX")), QByteArray("other"));
+        expected.prepend(QStringLiteral("SetupKAPLIX"));
+    }
+    EXPECT_EQ(entriesOf(inside()), expected);
+    EXPECT_EQ(entriesOf(outer.path()), QStringList{QStringLiteral("inside")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, HostileHttpRedirectName, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OtherNameExists" : "OtherNameAbsent");
+                         });
+
+// Jobs whose address carries a user name and a password: the password is never shown.
+struct PasswordCase {
+    const char* name;
+    TWebTransferProtocol protocol;
+    // Appended to "http://alice:PASSWORD@127.0.0.1:PORT".
+    const char* path;
+    bool displayTheAddress;
+    // The events expected, "%SHOWN%" standing for the address with the user name only.
+    std::vector<const char*> events;
+    friend void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileHttpPassword : public HostileHttp, public testing::WithParamInterface<PasswordCase> {
+protected:
+    static constexpr const char* Password = "s3cr3t-Pw";
+};
+
+TEST_P(HostileHttpPassword, NeverAppearsOnScreenInEventsOrInTheLog)
+{
+    const PasswordCase& test = GetParam();
+    const QString base = QStringLiteral("http://alice:%1@127.0.0.1:%2").arg(QString::fromLatin1(Password)).arg(server.port());
+    const QString shown = QStringLiteral("http://alice@127.0.0.1:%1").arg(server.port());
+    writeInside(QStringLiteral("setup.exe"), "old");
+    TWebTransferItem* job = engine.Items().Add();
+    job->Protocol = test.protocol;
+    job->URL = base + QString::fromLatin1(test.path);
+    job->TargetDir = inside();
+    if (test.displayTheAddress)
+        job->DisplayURL = job->URL;
+    engine.ShowCompletion = true;
+    engine.LogfileName = outer.filePath(QStringLiteral("transfer.log"));
+
+    QStringList screen;
+    const auto readScreen = [&] {
+        if (QWidget* dialog = engine.ProgressForm()) {
+            screen << dialog->windowTitle();
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                screen << label->objectName() + QStringLiteral(": ") + label->text();
+        }
+    };
+    engine.OnFileDone = [&, recorded = engine.OnFileDone](TWebTransfer* sender, int idx) {
+        readScreen();
+        recorded(sender, idx);
+    };
+    engine.Execute();
+
+    const QString password = QString::fromLatin1(Password);
+    const QString everything = screen.join(u'\n') + u'\n' + events.log.join(u'\n') + u'\n'
+        + QString::fromUtf8(outer.read(QStringLiteral("transfer.log")));
+    EXPECT_FALSE(everything.contains(password)) << everything.toStdString();
+    const QString shownAddress = shown + QString::fromLatin1(test.path);
+    QStringList expected;
+    for (const char* event : test.events)
+        expected << QString::fromLatin1(event).replace(QStringLiteral("%SHOWN%"), shownAddress);
+    EXPECT_EQ(failures(), expected);
+    // The address, or the name taken from it, with the user name kept.
+    const QString name = test.displayTheAddress ? shownAddress : NameFromURL(shownAddress);
+    EXPECT_EQ(screen.filter(QStringLiteral("FileLbl: ")),
+              QStringList{QStringLiteral("FileLbl: File : %1 from 127.0.0.1:%2").arg(name).arg(server.port())});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, HostileHttpPassword,
+    testing::Values(
+        PasswordCase{"AddressThatCannotBeOpened", wpHttp, "/garbage/setup.exe?line=junk", false, {"URLNotFound %SHOWN%"}},
+        PasswordCase{"ServerError", wpHttp, "/status/setup.exe?code=404", false,
+                     {"Error 404", "ErrorInfo 404 Returned http error code 404"}},
+        PasswordCase{"CompleteDownloadShowingItsAddress", wpHttp, "/file/setup.exe?size=100", true, {}},
+        PasswordCase{"AddressWithoutPath", wpHttp, "", false, {"Error 404", "ErrorInfo 404 Returned http error code 404"}},
+        PasswordCase{"Upload", wpHttpUpload, "/upload/setup.exe", false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostileHttp, UploadSendsNoCredentialsOfItsAddress)
+{
+    writeInside(QStringLiteral("setup.exe"), "payload");
+    TWebTransferItem* job = engine.Items().Add();
+    job->Protocol = wpHttpUpload;
+    job->URL = QStringLiteral("http://alice:secret@127.0.0.1:%1/upload/setup.exe").arg(server.port());
+    job->TargetDir = inside();
+    engine.Execute();
+
+    EXPECT_TRUE(job->Success()) << failures().join(u'|').toStdString();
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].bodyLength, 7);
+    EXPECT_FALSE(requests[0].headers.contains(QStringLiteral("authorization"))) << requests[0].head.toStdString();
+    EXPECT_FALSE(requests[0].head.contains(QStringLiteral("alice"))) << requests[0].head.toStdString();
+}
+
+// A line break in the agent or in credentials would end a header line early and let the rest
+// pass as headers of the attacker's choosing. The job fails before anything is sent.
+struct InjectionCase {
+    const char* name;
+    TWebTransferProtocol protocol;
+    // Views, so that a NUL inside is part of the text.
+    std::u16string_view agent;
+    std::u16string_view user;
+    std::u16string_view password;
+    // Answers typed into the login dialog, when it is asked for.
+    std::vector<const char16_t*> typed;
+    std::vector<const char*> errors;
+    friend void PrintTo(const InjectionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileHttpInjection : public HostileHttp, public testing::WithParamInterface<InjectionCase> {};
+
+TEST_P(HostileHttpInjection, NothingIsSent)
+{
+    const InjectionCase& test = GetParam();
+    const QString url = server.url(QStringLiteral("/auth/setup.exe?user=alice&pass=secret&size=100"));
+    TWebTransferItem* job = addJobOverOldFile(url);
+    job->Protocol = test.protocol;
+    job->Authenticate = test.typed.empty() ? waNever : waAlways;
+    const auto text = [](std::u16string_view view) { return QString::fromUtf16(view.data(), qsizetype(view.size())); };
+    job->HTTPUserID = text(test.user);
+    job->HTTPPassword = text(test.password);
+    engine.Agent = text(test.agent);
+    QList<ModalAnswerer::Answer> answers;
+    if (!test.typed.empty())
+        answers.append({{QString::fromUtf16(test.typed[0]), QString::fromUtf16(test.typed[1])}, QStringLiteral("OK")});
+    ModalAnswerer answerer(answers);
+    engine.Execute();
+
+    EXPECT_EQ(answerer.answered(), answers.size());
+    QStringList expected;
+    for (const char* error : test.errors)
+        expected << QString::fromLatin1(error).replace(QStringLiteral("%URL%"), url).replace(
+            QStringLiteral("%SERVER%"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    EXPECT_EQ(failures(), expected);
+    EXPECT_FALSE(job->Success());
+    EXPECT_EQ(server.connections(), 0) << "something reached the server";
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), QByteArray("old"));
+    EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")});
+    if (test.protocol == wpHttp)
+        EXPECT_EQ(engine.LastInternetResult().code, platform::unsafeHeaderTextResult().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileHttpInjection,
+    testing::Values(
+        InjectionCase{"AgentWithHeaderLines", wpHttp, u"Agent\r\nX-Injected: 1", u"", u"", {}, {"URLNotFound %URL%"}},
+        InjectionCase{"AgentWithLineFeed", wpHttp, u"Agent\nX-Injected: 1", u"", u"", {}, {"URLNotFound %URL%"}},
+        InjectionCase{"AgentWithNul", wpHttp, u"Agent\0X"sv, u"", u"", {}, {"URLNotFound %URL%"}},
+        InjectionCase{"UserWithLineFeed", wpHttp, u"Agent", u"alice\nX-Injected: 1", u"secret", {}, {"URLNotFound %URL%"}},
+        InjectionCase{"PasswordWithCarriageReturn", wpHttp, u"Agent", u"alice", u"secret\rX", {}, {"URLNotFound %URL%"}},
+        InjectionCase{"TypedIntoTheLoginDialog", wpHttp, u"Agent", u"", u"", {u"alice\r\nX-Injected: 1", u"secret"},
+                      {"URLNotFound %URL%"}},
+        InjectionCase{"UploadAgentWithHeaderLines", wpHttpUpload, u"Agent\r\nX-Injected: 1", u"", u"", {},
+                      {"Error 6", "ErrorInfo 6 Cannot connect to server %SERVER%"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Downloads over https: a certificate that cannot be verified and a redirect to plain http
+// both end the job before anything is asked of the server, and the engine says which it was.
+struct SecureCase {
+    const char* name;
+    // The name the server's certificate is made for, and whether the engine trusts it.
+    const char* certificateFor;
+    bool trusted;
+    const char* path;
+    bool succeeds;
+    bool certificateFailure;
+    // Part of the reason the engine gives, when the job fails.
+    const char* reason;
+    friend void PrintTo(const SecureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileHttps : public HostileHttp, public testing::WithParamInterface<SecureCase> {};
+
+TEST_P(HostileHttps, UnverifiedOrDowngradedFailsClearly)
+{
+    const SecureCase& test = GetParam();
+    TempDir tls;
+    const TestCertificate certificate =
+        makeTestCertificate(tls.path(), QString::fromLatin1(test.certificateFor));
+    ASSERT_TRUE(certificate.ok);
+    tls.write(QStringLiteral("www/files/setup.exe"), bodyOf(200));
+    const QString plain = server.url(QStringLiteral("/file/setup.exe?size=100"));
+    NginxServer nginx(tls.filePath(QStringLiteral("www")),
+                      QStringLiteral("location = /down { return 302 %1; }\n"
+                                     "    location = /moved { return 302 /files/setup.exe; }")
+                          .arg(plain),
+                      {certificate.certificate, certificate.key});
+    ASSERT_TRUE(nginx.isRunning());
+    if (test.trusted)
+        engine.TrustedCertificates = certificate.certificate;
+    const QString url = nginx.url(QString::fromLatin1(test.path));
+    addJobOverOldFile(url);
+    EXPECT_TRUE(executeServingTheLoop()) << "no event was handled during the run";
+
+    const TWebTransferItem* job = engine.Items()[0];
+    EXPECT_EQ(job->Success(), test.succeeds);
+    EXPECT_EQ(failures(), test.succeeds ? QStringList() : QStringList{QStringLiteral("URLNotFound ") + url});
+    EXPECT_EQ(platform::isCertificateFailure(engine.LastInternetResult().code), test.certificateFailure)
+        << engine.LastInternetResult().message.toStdString();
+    EXPECT_TRUE(engine.LastInternetResult().message.contains(QString::fromLatin1(test.reason)))
+        << engine.LastInternetResult().message.toStdString();
+    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), test.succeeds ? bodyOf(200) : QByteArray("old"));
+    EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")});
+    EXPECT_EQ(server.connections(), 0) << "the plain http server was asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HostileHttps,
+    testing::Values(
+        SecureCase{"SelfSignedNotTrusted", "IP:127.0.0.1", false, "/files/setup.exe", false, true, ""},
+        SecureCase{"MadeForAnotherName", "DNS:other.example", true, "/files/setup.exe", false, true, ""},
+        SecureCase{"RedirectToPlainHttp", "IP:127.0.0.1", true, "/down", false, false, "insecure (http)"},
+        SecureCase{"RedirectWithinHttps", "IP:127.0.0.1", true, "/moved", true, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostileHttp, ServerThatIsNotThereIsNoCertificateFailure)
+{
+    TWebTransferItem* job = addJobOverOldFile(QStringLiteral("https://127.0.0.1:%1/setup.exe").arg(freeTcpPort()));
+    engine.Execute();
+    EXPECT_FALSE(job->Success());
+    EXPECT_FALSE(engine.LastInternetResult().ok);
+    EXPECT_FALSE(platform::isCertificateFailure(engine.LastInternetResult().code));
 }
 
 struct MemoryCase {

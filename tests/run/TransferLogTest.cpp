@@ -24,6 +24,18 @@ TEST(TransferLog, AppendsTimeStampedLines)
     EXPECT_TRUE(lines.match(text).hasMatch()) << text.toStdString();
 }
 
+TEST(TransferLog, AddressesAreWrittenWithoutTheirPassword)
+{
+    TempDir dir;
+    TestableTransfer engine;
+    engine.LogfileName = dir.filePath(QStringLiteral("upload.log"));
+    engine.WriteLog(QStringLiteral("connected to server:ftp://bob:s3cret@127.0.0.1:2121/in"));
+    const QString text = QString::fromUtf8(dir.read(QStringLiteral("upload.log")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" : connected to server:ftp://bob@127.0.0.1:2121/in\r\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
+}
+
 TEST(TransferLog, MissingDirectoryOrNoNameWritesNothing)
 {
     TempDir dir;

@@ -66,6 +66,31 @@ INSTANTIATE_TEST_SUITE_P(Examples, LastComponent, testing::Values(
     NameCase{"Empty", u"", u""}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
+class ShownAddress : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ShownAddress, KeepsTheUserNameAndDropsThePassword)
+{
+    EXPECT_EQ(URLWithoutPassword(QString::fromUtf16(GetParam().text)), QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShownAddress, testing::Values(
+    NameCase{"Http", u"http://bob:secret@server:8080/dir/f.zip", u"http://bob@server:8080/dir/f.zip"},
+    NameCase{"Https", u"https://bob:secret@server/f", u"https://bob@server/f"},
+    NameCase{"Ftp", u"ftp://bob:secret@host", u"ftp://bob@host"},
+    NameCase{"AtSignAndColonInPassword", u"http://bob:se:c@ret@host/x", u"http://bob@host/x"},
+    NameCase{"EmptyUserName", u"http://:secret@host/x", u"http://@host/x"},
+    NameCase{"UserNameOnly", u"http://bob@host/x", u"http://bob@host/x"},
+    NameCase{"QueryEndsTheHost", u"http://host?to=a:b@c", u"http://host?to=a:b@c"},
+    NameCase{"AtInsidePath", u"http://host:80/a:b@c.txt", u"http://host:80/a:b@c.txt"},
+    NameCase{"AddressInsideText", u"connected to ftp://bob:secret@host/ and http://x:y@z",
+             u"connected to ftp://bob@host/ and http://x@z"},
+    NameCase{"AddressInsideQuery", u"http://host/r?to=http://bob:secret@other/f", u"http://host/r?to=http://bob@other/f"},
+    NameCase{"NoScheme", u"bob:secret@host/x", u"bob@host/x"},
+    NameCase{"LocalPath", u"/home/bob/a:b@c.txt", u"/home/bob/a:b@c.txt"},
+    NameCase{"Plain", u"http://server/dir/setup.exe", u"http://server/dir/setup.exe"},
+    NameCase{"Empty", u"", u""}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
 TEST(SlashPath, TurnsEveryBackslashIntoSlash)
 {
     EXPECT_EQ(SlashPath(QStringLiteral("\\pub\\dir\\")), QStringLiteral("/pub/dir/"));
