@@ -1,6 +1,7 @@
 #include "tests/app/InstallFormFixture.h"
 
 #include "controls/GlowButton.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ClickButton.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/NginxServer.h"
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BodyShorterThanAnnounced", "/claim/size=3000&length=6000/", "Transfer interrupted %FILE%"},
         FaultCase{"ConnectionResetMidFile", "/reset/size=300000&at=100000/", "Transfer interrupted %FILE%"},
         FaultCase{"NoServerListening", nullptr, "Could not open %URL%"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 // What the box says when the address itself is the trouble: a mirror whose certificate cannot
 // be verified, or whose address carries a password that must not be shown.
@@ -166,15 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"PasswordInASecureAddress", true, "https://alice:s3cret@127.0.0.1:%PORT%",
                     "The identity of the server 127.0.0.1:%PORT% could not be verified\n"
                     "Could not open https://alice@127.0.0.1:%PORT%/%FILE%"}),
-    [](const testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 // A server that answers too slowly or not at all: the window goes on being served while the
 // user waits, and the progress dialog's Cancel ends the wait.
-class AssistantWaiting : public AssistantUnderFault, public testing::WithParamInterface<const char*> {};
+struct WaitCase {
+    const char* name;
+    const char* path;
+};
+
+class AssistantWaiting : public AssistantUnderFault, public testing::WithParamInterface<WaitCase> {};
 
 TEST_P(AssistantWaiting, WindowStaysServedAndCancelEndsTheWait)
 {
-    MirrorAt(GetParam());
+    MirrorAt(GetParam().path);
     ModalAnswerer answerer({Ok, Ok, Ok});
     auto form = Open();
     int ticks = 0;
@@ -198,9 +204,8 @@ TEST_P(AssistantWaiting, WindowStaysServedAndCancelEndsTheWait)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AssistantWaiting,
-                         testing::Values("/trickle/size=100/", "/silent/"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "OneByteASecond" : "NeverAnswers");
-                         });
+                         testing::Values(WaitCase{"OneByteASecond", "/trickle/size=100/"},
+                                         WaitCase{"NeverAnswers", "/silent/"}),
+                         caseName);
 
 } // namespace
