@@ -1,5 +1,6 @@
 #include "tests/app/InstallFormFixture.h"
 
+#include "app/DownloadMessages.h"
 #include "controls/GlowButton.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ClickButton.h"
@@ -41,6 +42,7 @@ protected:
     }
 
     QString DownloadedURL() const { return m_mirror + QStringLiteral("download/ver121/KXsetup64.exe"); }
+    QString ListURL() const { return m_mirror + QStringLiteral("download/ver121/SHA256SUMS"); }
 
     void ExpectTheOldFileAndNothingElse(const TInstallForm& form)
     {
@@ -71,9 +73,11 @@ struct FaultCase {
     // The route and its arguments the server answers every download with; none for a port
     // nothing listens on.
     const char* mirror;
-    // What the error box says below "The download failed": %URL% stands for the address,
-    // %FILE% for the setup file's path.
-    const char* reason;
+    // What the error box says happened, and how its details for the expert begin: %URL%
+    // stands for the setup file's address, %LIST% for the checksum list's, %FILE% for the
+    // setup file's path.
+    TDownloadProblem problem;
+    const char* details;
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -89,10 +93,14 @@ TEST_P(AssistantFault, ErrorBoxSaysWhatWentWrongAndNothingIsLost)
 
     ASSERT_EQ(answerer.answered(), 2);
     EXPECT_EQ(answerer.captions()[1], QStringLiteral("Error"));
-    const QString reason = QString::fromLatin1(GetParam().reason)
-                               .replace(QStringLiteral("%URL%"), DownloadedURL())
-                               .replace(QStringLiteral("%FILE%"), form->StartupDir + QStringLiteral("KXsetup64.exe"));
-    EXPECT_EQ(answerer.messages()[1], QStringLiteral("The download failed\n") + reason);
+    const QString details = QString::fromLatin1(GetParam().details)
+                                .replace(QStringLiteral("%URL%"), DownloadedURL())
+                                .replace(QStringLiteral("%LIST%"), ListURL())
+                                .replace(QStringLiteral("%FILE%"), form->StartupDir + QStringLiteral("KXsetup64.exe"));
+    const QString expected = DownloadFailureText(GetParam().problem, QStringLiteral("KXsetup64.exe"),
+                                                 QStringLiteral("12.1"), details)
+                                 .replace(u'\r', u'\n');
+    EXPECT_TRUE(answerer.messages()[1].startsWith(expected)) << answerer.messages()[1].toStdString();
     ExpectTheOldFileAndNothingElse(*form);
     ExpectTheWindowUsable(*form, answerer);
 }
@@ -100,13 +108,17 @@ TEST_P(AssistantFault, ErrorBoxSaysWhatWentWrongAndNothingIsLost)
 INSTANTIATE_TEST_SUITE_P(
     Faults, AssistantFault,
     testing::Values(
-        FaultCase{"AnswerThatIsNoHttp", "/garbage/line=SSH-2.0-OpenSSH_9.2/", "Could not open %URL%"},
-        FaultCase{"MegabyteOfHeaders", "/bigheaders/", "Could not open %URL%"},
-        FaultCase{"EndlessRedirects", "/loop/", "Could not open %URL%"},
-        FaultCase{"ServerError", "/status/code=503/", "Returned http error code 503"},
-        FaultCase{"BodyShorterThanAnnounced", "/claim/size=3000&length=6000/", "Transfer interrupted %FILE%"},
-        FaultCase{"ConnectionResetMidFile", "/reset/size=300000&at=100000/", "Transfer interrupted %FILE%"},
-        FaultCase{"NoServerListening", nullptr, "Could not open %URL%"}),
+        FaultCase{"AnswerThatIsNoHttp", "/garbage/line=SSH-2.0-OpenSSH_9.2/", dpServerFailed, "Could not open %URL% ("},
+        // The library takes headers it will not read for a broken receipt.
+        FaultCase{"MegabyteOfHeaders", "/bigheaders/", dpConnectionBroke, "Could not open %LIST% ("},
+        FaultCase{"EndlessRedirects", "/loop/", dpServerFailed, "Could not open %URL% ("},
+        FaultCase{"ServerError", "/status/code=503/", dpServerFailed, "Returned http error code 503"},
+        // The checksum list comes first, and breaks off like everything the server sends.
+        FaultCase{"BodyShorterThanAnnounced", "/claim/size=3000&length=6000/", dpConnectionBroke,
+                  "Transfer interrupted "},
+        FaultCase{"ConnectionResetMidFile", "/reset/size=300000&at=100000/", dpConnectionBroke,
+                  "Transfer interrupted "},
+        FaultCase{"NoServerListening", nullptr, dpNoConnection, "Could not open %LIST% ("}),
     caseName);
 
 // What the box says when the address itself is the trouble: a mirror whose certificate cannot
@@ -114,10 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct AddressCase {
     const char* name;
     bool secure;
-    // The mirror's address, %PORT% standing for the server's port; the box's reason, where
-    // %PORT% is the same and %FILE% is the setup file's path on the server.
+    // The mirror's address, %PORT% standing for the server's port; what the box says happened
+    // and how its details begin, where %PORT% is the same and %FILE% is the setup file's path
+    // on the server, %LIST% the checksum list's.
     const char* mirror;
-    const char* reason;
+    TDownloadProblem problem;
+    const char* details;
     friend void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -141,7 +155,8 @@ TEST_P(AssistantAddressFault, ErrorBoxSaysWhyWithoutThePassword)
     const auto fill = [port](const char* text) {
         return QString::fromLatin1(text)
             .replace(QStringLiteral("%PORT%"), QString::number(port))
-            .replace(QStringLiteral("%FILE%"), QStringLiteral("download/ver121/KXsetup64.exe"));
+            .replace(QStringLiteral("%FILE%"), QStringLiteral("download/ver121/KXsetup64.exe"))
+            .replace(QStringLiteral("%LIST%"), QStringLiteral("download/ver121/SHA256SUMS"));
     };
     qputenv("KAPLIX_DOWNLOAD_URL", fill(test.mirror).toLocal8Bit());
     ModalAnswerer answerer({Ok, Ok, Ok});
@@ -151,22 +166,24 @@ TEST_P(AssistantAddressFault, ErrorBoxSaysWhyWithoutThePassword)
 
     ASSERT_EQ(answerer.answered(), 2);
     EXPECT_EQ(answerer.captions()[1], QStringLiteral("Error"));
-    EXPECT_EQ(answerer.messages()[1], QStringLiteral("The download failed\n") + fill(test.reason));
+    const QString expected =
+        DownloadFailureText(test.problem, QStringLiteral("KXsetup64.exe"), QStringLiteral("12.1"), fill(test.details))
+            .replace(u'\r', u'\n');
+    EXPECT_TRUE(answerer.messages()[1].startsWith(expected)) << answerer.messages()[1].toStdString();
     EXPECT_FALSE(answerer.messages()[1].contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(form->Memo->toPlainText().contains(QStringLiteral("s3cret")));
     ExpectTheOldFileAndNothingElse(*form);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mirrors, AssistantAddressFault,
     testing::Values(
-        AddressCase{"CertificateNotTrusted", true, "https://127.0.0.1:%PORT%",
-                    "The identity of the server 127.0.0.1:%PORT% could not be verified\n"
-                    "Could not open https://127.0.0.1:%PORT%/%FILE%"},
+        AddressCase{"CertificateNotTrusted", true, "https://127.0.0.1:%PORT%", dpCertificate,
+                    "Could not open https://127.0.0.1:%PORT%/%LIST% ("},
         AddressCase{"PasswordInTheAddress", false, "http://alice:s3cret@127.0.0.1:%PORT%/garbage/line=junk",
-                    "Could not open http://alice@127.0.0.1:%PORT%/garbage/line=junk/%FILE%"},
-        AddressCase{"PasswordInASecureAddress", true, "https://alice:s3cret@127.0.0.1:%PORT%",
-                    "The identity of the server 127.0.0.1:%PORT% could not be verified\n"
-                    "Could not open https://alice@127.0.0.1:%PORT%/%FILE%"}),
+                    dpServerFailed, "Could not open http://alice@127.0.0.1:%PORT%/garbage/line=junk/%FILE% ("},
+        AddressCase{"PasswordInASecureAddress", true, "https://alice:s3cret@127.0.0.1:%PORT%", dpCertificate,
+                    "Could not open https://alice@127.0.0.1:%PORT%/%LIST% ("}),
     caseName);
 
 // A server that answers too slowly or not at all: the window goes on being served while the
