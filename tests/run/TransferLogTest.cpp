@@ -1,4 +1,4 @@
-#include "TestableTransfer.h"
+#include "TestableRun.h"
 
 #include "tests/support/TempDir.h"
 
@@ -13,7 +13,7 @@ TEST(TransferLog, AppendsTimeStampedLines)
 {
     TempDir dir;
     dir.write(QStringLiteral("upload.log"), "earlier\r\n");
-    TestableTransfer engine;
+    TestableRun engine;
     engine.LogfileName = dir.filePath(QStringLiteral("upload.log"));
     engine.WriteLog(QStringLiteral("start ftp upload"));
     engine.WriteLog(QStringLiteral("done ftp upload"));
@@ -27,7 +27,7 @@ TEST(TransferLog, AppendsTimeStampedLines)
 TEST(TransferLog, AddressesAreWrittenWithoutTheirPassword)
 {
     TempDir dir;
-    TestableTransfer engine;
+    TestableRun engine;
     engine.LogfileName = dir.filePath(QStringLiteral("upload.log"));
     engine.WriteLog(QStringLiteral("connected to server:ftp://bob:s3cret@127.0.0.1:2121/in"));
     const QString text = QString::fromUtf8(dir.read(QStringLiteral("upload.log")));
@@ -39,7 +39,7 @@ TEST(TransferLog, AddressesAreWrittenWithoutTheirPassword)
 TEST(TransferLog, MissingDirectoryOrNoNameWritesNothing)
 {
     TempDir dir;
-    TestableTransfer engine;
+    TestableRun engine;
     engine.WriteLog(QStringLiteral("nowhere"));
     engine.LogfileName = dir.filePath(QStringLiteral("missing/upload.log"));
     engine.WriteLog(QStringLiteral("lost"));
