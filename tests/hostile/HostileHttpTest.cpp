@@ -1,16 +1,14 @@
-#include "HostileFixture.h"
+#include "tests/support/HostileFixture.h"
 
 #include "platform/InternetErrors.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FreePort.h"
-#include "tests/support/ModalAnswerer.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/ScriptedHttpServer.h"
 #include "tests/support/TestCertificate.h"
 #include "transfer/UrlHelpers.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
@@ -27,14 +25,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isRunning());
-        engine.Timeout = 2;
+        run.Timeout = 2;
     }
 
     // A job that downloads to setup.exe in the target directory, where an older copy lies.
     TWebTransferItem* addJobOverOldFile(const QString& url)
     {
         writeInside(QStringLiteral("setup.exe"), "old");
-        TWebTransferItem* job = engine.Items().Add();
+        TWebTransferItem* job = run.Items().Add();
         job->URL = url;
         job->TargetDir = inside();
         job->TargetFilename = QStringLiteral("setup.exe");
@@ -76,7 +74,7 @@ TEST_P(HostileHttpAnswer, EndsClearlyWithoutDamageOrStrayFiles)
     actual.replaceInStrings(QRegularExpression(QStringLiteral("needed, [^,]+ free$")), QStringLiteral("needed, %FREE% free"));
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(job->Success(), test.errors.empty());
-    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), test.newSize < 0 ? QByteArray("old") : bodyOf(test.newSize));
+    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), test.newSize < 0 ? QByteArray("old") : patternedBytes(test.newSize));
     EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")}) << "no temporary file is left";
     EXPECT_EQ(entriesOf(outer.path()), QStringList{QStringLiteral("inside")});
     ASSERT_FALSE(events.log.isEmpty());
@@ -145,7 +143,7 @@ TEST_P(HostileHttpRedirectName, SavedNameIsTheRequestedOne)
     const bool otherNameExists = GetParam();
     if (otherNameExists)
         writeInside(QStringLiteral("SetupKAPLIX"), "other");
-    TWebTransferItem* job = engine.Items().Add();
+    TWebTransferItem* job = run.Items().Add();
     job->URL = server.url(QStringLiteral("/redirect/to=")
                           + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("/file/SetupKAPLIX?size=300")))
                           + QStringLiteral("/SetupNoDb.exe"));
@@ -153,7 +151,7 @@ TEST_P(HostileHttpRedirectName, SavedNameIsTheRequestedOne)
     EXPECT_TRUE(executeServingTheLoop()) << "no event was handled during the run";
 
     EXPECT_TRUE(job->Success()) << failures().join(u'|').toStdString();
-    EXPECT_EQ(readInside(QStringLiteral("SetupNoDb.exe")), bodyOf(300));
+    EXPECT_EQ(readInside(QStringLiteral("SetupNoDb.exe")), patternedBytes(300));
     QStringList expected{QStringLiteral("SetupNoDb.exe")};
     if (otherNameExists) {
         EXPECT_EQ(readInside(QStringLiteral("SetupKAPLIX")), QByteArray("other"));
@@ -191,30 +189,26 @@ TEST_P(HostileHttpPassword, NeverAppearsOnScreenInEventsOrInTheLog)
     const QString base = QStringLiteral("http://alice:%1@127.0.0.1:%2").arg(QString::fromLatin1(Password)).arg(server.port());
     const QString shown = QStringLiteral("http://alice@127.0.0.1:%1").arg(server.port());
     writeInside(QStringLiteral("setup.exe"), "old");
-    TWebTransferItem* job = engine.Items().Add();
+    TWebTransferItem* job = run.Items().Add();
     job->Protocol = test.protocol;
     job->URL = base + QString::fromLatin1(test.path);
     job->TargetDir = inside();
     if (test.displayTheAddress)
         job->DisplayURL = job->URL;
-    engine.ShowCompletion = true;
-    engine.LogfileName = outer.filePath(QStringLiteral("transfer.log"));
+    run.ShowCompletion = true;
+    run.LogfileName = outer.filePath(QStringLiteral("transfer.log"));
 
+    // Everything the run showed its user: each line as it was when the job ended and when the
+    // run ended, every file line and every login question.
     QStringList screen;
-    const auto readScreen = [&] {
-        if (QWidget* dialog = engine.ProgressForm()) {
-            screen << dialog->windowTitle();
-            for (const QLabel* label : dialog->findChildren<QLabel*>())
-                screen << label->objectName() + QStringLiteral(": ") + label->text();
-        }
-    };
-    engine.OnFileDone = [&, recorded = engine.OnFileDone](TWebTransfer* sender, int idx) {
-        readScreen();
+    run.OnFileDone = [&, recorded = run.OnFileDone](TTransferRun* sender, int idx) {
+        screen << ui.caption << ui.sizeLine << ui.rateLine << ui.timeLine << ui.elapsedLine;
         recorded(sender, idx);
     };
-    engine.Execute();
+    run.Execute();
 
     const QString password = QString::fromLatin1(Password);
+    screen << ui.caption << ui.fileLines << ui.loginCaptions;
     const QString everything = screen.join(u'\n') + u'\n' + events.log.join(u'\n') + u'\n'
         + QString::fromUtf8(outer.read(QStringLiteral("transfer.log")));
     EXPECT_FALSE(everything.contains(password)) << everything.toStdString();
@@ -225,8 +219,7 @@ TEST_P(HostileHttpPassword, NeverAppearsOnScreenInEventsOrInTheLog)
     EXPECT_EQ(failures(), expected);
     // The address, or the name taken from it, with the user name kept.
     const QString name = test.displayTheAddress ? shownAddress : NameFromURL(shownAddress);
-    EXPECT_EQ(screen.filter(QStringLiteral("FileLbl: ")),
-              QStringList{QStringLiteral("FileLbl: File : %1 from 127.0.0.1:%2").arg(name).arg(server.port())});
+    EXPECT_EQ(ui.fileLines, QStringList{QStringLiteral("File : %1 from 127.0.0.1:%2").arg(name).arg(server.port())});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,11 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileHttp, UploadSendsNoCredentialsOfItsAddress)
 {
     writeInside(QStringLiteral("setup.exe"), "payload");
-    TWebTransferItem* job = engine.Items().Add();
+    TWebTransferItem* job = run.Items().Add();
     job->Protocol = wpHttpUpload;
     job->URL = QStringLiteral("http://alice:secret@127.0.0.1:%1/upload/setup.exe").arg(server.port());
     job->TargetDir = inside();
-    engine.Execute();
+    run.Execute();
 
     EXPECT_TRUE(job->Success()) << failures().join(u'|').toStdString();
     const auto requests = server.requests();
@@ -266,7 +259,7 @@ struct InjectionCase {
     std::u16string_view agent;
     std::u16string_view user;
     std::u16string_view password;
-    // Answers typed into the login dialog, when it is asked for.
+    // Answers the user gives when asked to log in, when they are asked.
     std::vector<const char16_t*> typed;
     std::vector<const char*> errors;
     friend void PrintTo(const InjectionCase& c, std::ostream* os) { *os << c.name; }
@@ -284,14 +277,14 @@ TEST_P(HostileHttpInjection, NothingIsSent)
     const auto text = [](std::u16string_view view) { return QString::fromUtf16(view.data(), qsizetype(view.size())); };
     job->HTTPUserID = text(test.user);
     job->HTTPPassword = text(test.password);
-    engine.Agent = text(test.agent);
-    QList<ModalAnswerer::Answer> answers;
+    run.Agent = text(test.agent);
+    QList<std::pair<QString, QString>> answers;
     if (!test.typed.empty())
-        answers.append({{QString::fromUtf16(test.typed[0]), QString::fromUtf16(test.typed[1])}, QStringLiteral("OK")});
-    ModalAnswerer answerer(answers);
-    engine.Execute();
+        answers.append({QString::fromUtf16(test.typed[0]), QString::fromUtf16(test.typed[1])});
+    ui.answerLogins(answers);
+    run.Execute();
 
-    EXPECT_EQ(answerer.answered(), answers.size());
+    EXPECT_EQ(ui.loginCaptions.size(), answers.size());
     QStringList expected;
     for (const char* error : test.errors)
         expected << QString::fromLatin1(error).replace(QStringLiteral("%URL%"), url).replace(
@@ -303,7 +296,7 @@ TEST_P(HostileHttpInjection, NothingIsSent)
     EXPECT_EQ(readInside(QStringLiteral("setup.exe")), QByteArray("old"));
     EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")});
     if (test.protocol == wpHttp) {
-        EXPECT_EQ(engine.LastInternetResult().code, platform::unsafeHeaderTextResult().code);
+        EXPECT_EQ(run.LastInternetResult().code, platform::unsafeHeaderTextResult().code);
     }
 }
 
@@ -315,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         InjectionCase{"AgentWithNul", wpHttp, u"Agent\0X"sv, u"", u"", {}, {"URLNotFound %URL%"}},
         InjectionCase{"UserWithLineFeed", wpHttp, u"Agent", u"alice\nX-Injected: 1", u"secret", {}, {"URLNotFound %URL%"}},
         InjectionCase{"PasswordWithCarriageReturn", wpHttp, u"Agent", u"alice", u"secret\rX", {}, {"URLNotFound %URL%"}},
-        InjectionCase{"TypedIntoTheLoginDialog", wpHttp, u"Agent", u"", u"", {u"alice\r\nX-Injected: 1", u"secret"},
+        InjectionCase{"TypedWhenAskedToLogIn", wpHttp, u"Agent", u"", u"", {u"alice\r\nX-Injected: 1", u"secret"},
                       {"URLNotFound %URL%"}},
         InjectionCase{"UploadAgentWithHeaderLines", wpHttpUpload, u"Agent\r\nX-Injected: 1", u"", u"", {},
                       {"Error 6", "ErrorInfo 6 Cannot connect to server %SERVER%"}}),
@@ -345,7 +338,7 @@ TEST_P(HostileHttps, UnverifiedOrDowngradedFailsClearly)
     const TestCertificate certificate =
         makeTestCertificate(tls.path(), QString::fromLatin1(test.certificateFor));
     ASSERT_TRUE(certificate.ok);
-    tls.write(QStringLiteral("www/files/setup.exe"), bodyOf(200));
+    tls.write(QStringLiteral("www/files/setup.exe"), patternedBytes(200));
     const QString plain = server.url(QStringLiteral("/file/setup.exe?size=100"));
     NginxServer nginx(tls.filePath(QStringLiteral("www")),
                       QStringLiteral("location = /down { return 302 %1; }\n"
@@ -354,19 +347,19 @@ TEST_P(HostileHttps, UnverifiedOrDowngradedFailsClearly)
                       {certificate.certificate, certificate.key});
     ASSERT_TRUE(nginx.isRunning());
     if (test.trusted)
-        engine.TrustedCertificates = certificate.certificate;
+        run.TrustedCertificates = certificate.certificate;
     const QString url = nginx.url(QString::fromLatin1(test.path));
     addJobOverOldFile(url);
     EXPECT_TRUE(executeServingTheLoop()) << "no event was handled during the run";
 
-    const TWebTransferItem* job = engine.Items()[0];
+    const TWebTransferItem* job = run.Items()[0];
     EXPECT_EQ(job->Success(), test.succeeds);
     EXPECT_EQ(failures(), test.succeeds ? QStringList() : QStringList{QStringLiteral("URLNotFound ") + url});
-    EXPECT_EQ(platform::isCertificateFailure(engine.LastInternetResult().code), test.certificateFailure)
-        << engine.LastInternetResult().message.toStdString();
-    EXPECT_TRUE(engine.LastInternetResult().message.contains(QString::fromLatin1(test.reason)))
-        << engine.LastInternetResult().message.toStdString();
-    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), test.succeeds ? bodyOf(200) : QByteArray("old"));
+    EXPECT_EQ(platform::isCertificateFailure(run.LastInternetResult().code), test.certificateFailure)
+        << run.LastInternetResult().message.toStdString();
+    EXPECT_TRUE(run.LastInternetResult().message.contains(QString::fromLatin1(test.reason)))
+        << run.LastInternetResult().message.toStdString();
+    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), test.succeeds ? patternedBytes(200) : QByteArray("old"));
     EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")});
     EXPECT_EQ(server.connections(), 0) << "the plain http server was asked";
 }
@@ -383,10 +376,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileHttp, ServerThatIsNotThereIsNoCertificateFailure)
 {
     TWebTransferItem* job = addJobOverOldFile(QStringLiteral("https://127.0.0.1:%1/setup.exe").arg(freeTcpPort()));
-    engine.Execute();
+    run.Execute();
     EXPECT_FALSE(job->Success());
-    EXPECT_FALSE(engine.LastInternetResult().ok);
-    EXPECT_FALSE(platform::isCertificateFailure(engine.LastInternetResult().code));
+    EXPECT_FALSE(run.LastInternetResult().ok);
+    EXPECT_FALSE(platform::isCertificateFailure(run.LastInternetResult().code));
 }
 
 struct MemoryCase {
@@ -401,11 +394,14 @@ class HostileHttpMemory : public HostileHttp, public testing::WithParamInterface
 
 TEST_P(HostileHttpMemory, MemoryStaysBoundedWhateverTheServerSends)
 {
+    // What is measured is memory, not speed: a busy machine may hold up 64 MiB from the
+    // scripted server for longer than the short silence the other cases allow.
+    run.Timeout = 10;
     // A warm-up run first, so what the first request loads once is not counted.
     TWebTransferItem* warmUp = addJobOverOldFile(server.url(QStringLiteral("/file/setup.exe?size=100")));
-    engine.Execute();
+    run.Execute();
     ASSERT_TRUE(warmUp->Success());
-    engine.Items().Clear();
+    run.Items().Clear();
 
     const qint64 before = residentKiB();
     ASSERT_GT(before, 0);
@@ -415,7 +411,7 @@ TEST_P(HostileHttpMemory, MemoryStaysBoundedWhateverTheServerSends)
     const qint64 after = residentKiB();
     // Every case sends or claims 64 MiB or more: a client that kept it would grow by as much.
     EXPECT_LT(after - before, 32 * 1024) << before << " KiB before, " << after << " KiB after";
-    EXPECT_EQ(job->Success(), GetParam().newSize >= 0);
+    EXPECT_EQ(job->Success(), GetParam().newSize >= 0) << events.log.join(u'|').toStdString();
     if (GetParam().newSize < 0)
         EXPECT_EQ(readInside(QStringLiteral("setup.exe")), QByteArray("old"));
     else
@@ -434,17 +430,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileHttp, SlowButLivingServerIsNotTakenForADeadOne)
 {
     // The time-out is about silence, not about the length of the whole download.
-    engine.Timeout = 3;
+    run.Timeout = 3;
     TWebTransferItem* job = addJobOverOldFile(server.url(QStringLiteral("/trickle/setup.exe?size=4")));
     EXPECT_TRUE(executeServingTheLoop()) << "no event was handled during the run";
     EXPECT_TRUE(job->Success()) << events.log.join(u'|').toStdString();
-    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), bodyOf(4));
+    EXPECT_EQ(readInside(QStringLiteral("setup.exe")), patternedBytes(4));
     EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")});
 }
 
-TEST_F(HostileHttp, TrickleKeepsTheWindowServedUntilCancel)
+TEST_F(HostileHttp, TrickleKeepsTheEventLoopServedUntilCancel)
 {
-    engine.Timeout = 3;
+    run.Timeout = 3;
     TWebTransferItem* job = addJobOverOldFile(server.url(QStringLiteral("/trickle/setup.exe?size=1000")));
     int ticks = 0;
     int ticksAtFirstByte = -1;
@@ -452,25 +448,24 @@ TEST_F(HostileHttp, TrickleKeepsTheWindowServedUntilCancel)
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++ticks;
-        // Cancel once the window has kept ticking for a while after the first byte.
+        // Cancel once the event loop has kept ticking for a while after the first byte.
         if (!cancelled && ticksAtFirstByte >= 0 && ticks - ticksAtFirstByte >= 20) {
             cancelled = true;
-            clickCancel();
+            run.CancelCopy();
         }
     });
     ticker.start(10);
-    auto original = engine.OnCopyProgress;
-    engine.OnCopyProgress = [&](TWebTransfer* sender, int fileidx, std::int64_t size, std::int64_t total) {
+    auto original = run.OnCopyProgress;
+    run.OnCopyProgress = [&](TTransferRun* sender, int fileidx, std::int64_t size, std::int64_t total) {
         original(sender, fileidx, size, total);
         if (ticksAtFirstByte < 0 && size > 0)
             ticksAtFirstByte = ticks;
     };
-    engine.Execute();
+    run.Execute();
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(job->Cancelled());
     EXPECT_FALSE(job->Success());
-    EXPECT_EQ(events.log, (QStringList{QStringLiteral("FileStart 0"), QStringLiteral("CopyCancel"),
-                                       QStringLiteral("CopyDone")}));
+    EXPECT_EQ(events.log, (QStringList{QStringLiteral("FileStart 0"), QStringLiteral("CopyDone")}));
     EXPECT_EQ(readInside(QStringLiteral("setup.exe")), QByteArray("old"));
     EXPECT_EQ(entriesOf(inside()), QStringList{QStringLiteral("setup.exe")});
 }
